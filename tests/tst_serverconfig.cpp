@@ -4,6 +4,7 @@
 #include "retryschedule.h"
 #include "serverconfig.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,34 +28,51 @@ void TestServerConfig::applyServerFile_takesOnlyUsableValues_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QVariant>("expected");
-    QTest::newRow("positive delay taken") << QByteArray("popDelayTime=30") << "popDelayTime" << QVariant(30);
-    QTest::newRow("zero delay ignored") << QByteArray("popDelayTime=0") << "popDelayTime" << QVariant(180);
-    QTest::newRow("negative speed ignored") << QByteArray("textADSpeed=-2") << "textADSpeed" << QVariant(5);
-    QTest::newRow("huge speed capped") << QByteArray("textADSpeed=99999999") << "textADSpeed" << QVariant(3600);
-    QTest::newRow("non-number ignored") << QByteArray("popstayTime=soon") << "popstayTime" << QVariant(60);
-    QTest::newRow("period taken") << QByteArray("popPeriod=600") << "popPeriod" << QVariant(600);
+    QTest::addColumn<bool>("refused"); // said in the log
+    QTest::newRow("positive delay taken") << QByteArray("popDelayTime=30") << "popDelayTime" << QVariant(30) << false;
+    QTest::newRow("zero delay ignored") << QByteArray("popDelayTime=0") << "popDelayTime" << QVariant(180) << false;
+    QTest::newRow("negative speed ignored") << QByteArray("textADSpeed=-2") << "textADSpeed" << QVariant(5) << false;
+    QTest::newRow("huge speed capped") << QByteArray("textADSpeed=99999999") << "textADSpeed" << QVariant(3600)
+                                       << false;
+    QTest::newRow("non-number ignored") << QByteArray("popstayTime=soon") << "popstayTime" << QVariant(60) << false;
+    QTest::newRow("period taken") << QByteArray("popPeriod=600") << "popPeriod" << QVariant(600) << false;
     QTest::newRow("quoted texts taken") << QByteArray("textADStr=\"甲;乙\"") << "textADStr"
-                                        << QVariant(QStringLiteral("甲;乙"));
+                                        << QVariant(QStringLiteral("甲;乙")) << false;
     QTest::newRow("unquoted comma kept whole")
-        << QByteArray("textADStr=欢迎, 收看") << "textADStr" << QVariant(QStringLiteral("欢迎, 收看"));
+        << QByteArray("textADStr=欢迎, 收看") << "textADStr" << QVariant(QStringLiteral("欢迎, 收看")) << false;
     QTest::newRow("unquoted comma without space kept exactly")
-        << QByteArray("textADStr=a,b") << "textADStr" << QVariant(QStringLiteral("a,b"));
+        << QByteArray("textADStr=a,b") << "textADStr" << QVariant(QStringLiteral("a,b")) << false;
     QTest::newRow("unquoted commas in an address kept exactly")
         << QByteArray("popUrl=http://127.0.0.1/p?ids=1,2,,3") << "popUrl"
-        << QVariant(QStringLiteral("http://127.0.0.1/p?ids=1,2,,3"));
+        << QVariant(QStringLiteral("http://127.0.0.1/p?ids=1,2,,3")) << false;
     QTest::newRow("only the general part counts") << QByteArray("[Other]\ntextADStr=u,v\n[General]\ntextADStr=x,y")
-                                                  << "textADStr" << QVariant(QStringLiteral("x,y"));
+                                                  << "textADStr" << QVariant(QStringLiteral("x,y")) << false;
     QTest::newRow("empty banner keeps the local page")
-        << QByteArray("bannerADUrl=") << "bannerADUrl" << QVariant(QStringLiteral("<local>"));
+        << QByteArray("bannerADUrl=") << "bannerADUrl" << QVariant(QStringLiteral("<local>")) << false;
     QTest::newRow("web banner taken") << QByteArray("bannerADUrl=http://127.0.0.1/b.html") << "bannerADUrl"
-                                      << QVariant(QStringLiteral("http://127.0.0.1/b.html"));
+                                      << QVariant(QStringLiteral("http://127.0.0.1/b.html")) << false;
     QTest::newRow("upper-case scheme is still the web") << QByteArray("popUrl=HTTP://127.0.0.1/p.html") << "popUrl"
-                                                        << QVariant(QStringLiteral("HTTP://127.0.0.1/p.html"));
-    QTest::newRow("script banner ignored")
-        << QByteArray("bannerADUrl=javascript:alert(1)") << "bannerADUrl" << QVariant(QStringLiteral("<local>"));
-    QTest::newRow("file pop-up ignored") << QByteArray("popUrl=file:///etc/passwd") << "popUrl" << QVariant(QString());
-    QTest::newRow("ftp pop-up ignored") << QByteArray("popUrl=ftp://127.0.0.1/x") << "popUrl" << QVariant(QString());
-    QTest::newRow("relative pop-up ignored") << QByteArray("popUrl=pop.html") << "popUrl" << QVariant(QString());
+                                                        << QVariant(QStringLiteral("HTTP://127.0.0.1/p.html")) << false;
+    QTest::newRow("script banner ignored") << QByteArray("bannerADUrl=javascript:alert(1)") << "bannerADUrl"
+                                           << QVariant(QStringLiteral("<local>")) << true;
+    QTest::newRow("file pop-up ignored") << QByteArray("popUrl=file:///etc/passwd") << "popUrl" << QVariant(QString())
+                                         << true;
+    QTest::newRow("ftp pop-up ignored") << QByteArray("popUrl=ftp://127.0.0.1/x") << "popUrl" << QVariant(QString())
+                                        << true;
+    QTest::newRow("relative pop-up ignored")
+        << QByteArray("popUrl=pop.html") << "popUrl" << QVariant(QString()) << true;
+    QTest::newRow("NUL in a banner address refused") << QByteArray("bannerADUrl=http://127.0.0.1/b\0.html", 36)
+                                                     << "bannerADUrl" << QVariant(QStringLiteral("<local>")) << true;
+    QTest::newRow("escaped NUL in a banner address refused")
+        << QByteArray("bannerADUrl=\"http://127.0.0.1/b\\0.html\"") << "bannerADUrl"
+        << QVariant(QStringLiteral("<local>")) << true;
+    QTest::newRow("line break in a pop-up address refused")
+        << QByteArray("popUrl=\"http://127.0.0.1/p\\n.html\"") << "popUrl" << QVariant(QString()) << true;
+    QTest::newRow("password in a pop-up address refused")
+        << QByteArray("popUrl=http://user:secret@127.0.0.1/p.html") << "popUrl" << QVariant(QString()) << true;
+    QTest::newRow("user name in a banner address refused")
+        << QByteArray("bannerADUrl=http://user@127.0.0.1/b.html") << "bannerADUrl"
+        << QVariant(QStringLiteral("<local>")) << true;
 }
 
 void TestServerConfig::applyServerFile_takesOnlyUsableValues()
@@ -62,6 +80,7 @@ void TestServerConfig::applyServerFile_takesOnlyUsableValues()
     QFETCH(QByteArray, file);
     QFETCH(QString, field);
     QFETCH(QVariant, expected);
+    QFETCH(bool, refused);
     const QString path = dir.filePath(QStringLiteral("keys.ini"));
     QFile out(path);
     QVERIFY(out.open(QIODevice::WriteOnly));
@@ -70,6 +89,8 @@ void TestServerConfig::applyServerFile_takesOnlyUsableValues()
     ClientConfig c;
     const QString localBanner = c.bannerADUrl;
 
+    if (refused)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^refusing ") + field));
     QCOMPARE(ServerConfig::apply(path, c), QStringLiteral("9.9"));
     const QHash<QString, QVariant> fields{
         {QStringLiteral("popDelayTime"), c.popDelayTime},
